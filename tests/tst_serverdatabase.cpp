@@ -2,12 +2,16 @@
 // when it cannot get in.
 #include "rawconnection.h"
 #include "testsupport.h"
+#include "store/daobackend.h"
+#include "store/daobackends.h"
 #include "store/daodatabase.h"
 #include "store/daoexception.h"
+#include "store/databasecheck.h"
 #include "store/daorecordset.h"
 #include "store/mast00.h"
 #include "store/schema.h"
 
+#include <QSqlDatabase>
 #include <QTest>
 #include <QUrl>
 
@@ -16,6 +20,8 @@ class TestServerDatabase final : public QObject
     Q_OBJECT
 
 private slots:
+    void engineFollowsTheName_data();
+    void engineFollowsTheName();
     void refusedConnections_data();
     void refusedConnections();
     void emptyDatabaseIsMadeOnceAndUsed();
@@ -33,6 +39,32 @@ QString TestServerDatabase::WithServer(const QString &user, const QString &passw
     url.setPassword(password);
     url.setPath(QLatin1Char('/') + database);
     return url.toString();
+}
+
+void TestServerDatabase::engineFollowsTheName_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("server");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("URI") << "postgresql://morvek:secret@db.example:5433/register?sslmode=require" << true
+                         << "postgresql://morvek@db.example:5433/register";
+    QTest::newRow("short scheme, capitals") << "POSTGRES://morvek@db/register" << true << "postgres://morvek@db/register";
+    QTest::newRow("file named after it") << "postgresql.mdb" << false << "postgresql.mdb";
+    QTest::newRow("folder named after it") << "postgresql:/register.mdb" << false << "postgresql:/register.mdb";
+}
+
+void TestServerDatabase::engineFollowsTheName()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, server);
+    QFETCH(QString, shown);
+    const CDaoBackend &backend = CDaoBackends::For(name);
+    QCOMPARE(&backend == &CDaoBackends::Server(), server);
+    // Backups and the file's identity belong to files only.
+    QCOMPARE(backend.KeepsBackups(), !server);
+    QCOMPARE(backend.HasFileIdentity(), !server);
+    QVERIFY2(CDatabaseCheck::Shown(name).endsWith(shown), qPrintable(CDatabaseCheck::Shown(name)));
+    QVERIFY(!CDatabaseCheck::Shown(name).contains(QLatin1String("secret")));
 }
 
 void TestServerDatabase::refusedConnections_data()
@@ -94,7 +126,7 @@ void TestServerDatabase::emptyDatabaseIsMadeOnceAndUsed()
     }
     CSchema::CreateDatabaseFile(uri);
     db.Open(uri);
-    QVERIFY(db.IsServer());
+    QCOMPARE(db.Connection().driverName(), QStringLiteral("QPSQL"));
     CRawConnection raw(uri);
     QCOMPARE(raw.Scalar(QStringLiteral("SELECT count(*) FROM pg_indexes WHERE schemaname = 'public'")).toInt(), 6);
     // A second creation finds the register there and changes nothing.
