@@ -132,6 +132,7 @@ private slots:
     void serverRegisterAtStart();
     void serverChosenFromTheMenu_data();
     void serverChosenFromTheMenu();
+    void storedPasswordIsDropped();
 
 private:
     // Prepares the case; returns the file that must come through it unchanged.
@@ -672,6 +673,21 @@ void TestStartup::serverChosenFromTheMenu()
     }
     if (used && onServer)
         ClearTestServer(entered);
+}
+
+// A password an older version left in the settings is used once and not kept, nor shown.
+void TestStartup::storedPasswordIsDropped()
+{
+    CMorvekApp::Settings()->setValue(QStringLiteral("Database/Path"),
+                                     QStringLiteral("postgresql://morvek:Zq9secret@127.0.0.1:1/none"));
+    CDialogAnswers answers([](QDialog &) { return QMessageBox::Ok; });
+    QVERIFY(theApp()->InitInstance());
+    QCOMPARE(StoredPath(), QStringLiteral("postgresql://morvek@127.0.0.1:1/none"));
+    CMorvekApp::Settings()->sync();
+    QVERIFY(!ReadFile(CMorvekApp::Settings()->fileName()).contains("Zq9secret"));
+    QVERIFY(!answers.Texts().isEmpty()); // nothing listens there
+    for (const QString &text : answers.Texts())
+        QVERIFY2(!text.contains(QStringLiteral("Zq9secret")), qPrintable(text));
 }
 
 int main(int argc, char *argv[])
