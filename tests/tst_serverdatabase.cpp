@@ -49,6 +49,10 @@ void TestServerDatabase::engineFollowsTheName_data()
     QTest::newRow("URI") << "postgresql://morvek:secret@db.example:5433/register?sslmode=require" << true
                          << "postgresql://morvek@db.example:5433/register";
     QTest::newRow("short scheme, capitals") << "POSTGRES://morvek@db/register" << true << "postgres://morvek@db/register";
+    QTest::newRow("password with unencoded / # ? @")
+        << "postgresql://morvek:secret/#?@secret@db:5432/register" << true << "postgresql://morvek@db:5432/register";
+    QTest::newRow("password in the query")
+        << "postgresql://morvek@db/register?password=secret@x" << true << "postgresql://morvek@";
     QTest::newRow("file named after it") << "postgresql.mdb" << false << "postgresql.mdb";
     QTest::newRow("folder named after it") << "postgresql:/register.mdb" << false << "postgresql:/register.mdb";
 }

@@ -4,12 +4,15 @@
 #include "base/commandids.h"
 #include "shell/mainframe.h"
 #include "shell/morvekapp.h"
+#include "shell/serverdlg.h"
 #include "store/daodatabase.h"
 #include "store/daoexception.h"
 #include "store/daorecordset.h"
 #include "store/mast01.h"
 #include "store/databasecheck.h"
+#include "store/pgpassfile.h"
 #include "store/schema.h"
+#include "store/serveruri.h"
 #include "rawconnection.h"
 #include "testsupport.h"
 #include "views/leftview.h"
@@ -19,7 +22,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
-#include <QInputDialog>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
@@ -129,6 +132,7 @@ private slots:
     void serverRegisterAtStart();
     void serverChosenFromTheMenu_data();
     void serverChosenFromTheMenu();
+    void storedPasswordIsDropped();
 
 private:
     // Prepares the case; returns the file that must come through it unchanged.
@@ -580,25 +584,47 @@ void TestStartup::serverRegisterAtStart()
 
 void TestStartup::serverChosenFromTheMenu_data()
 {
-    QTest::addColumn<QString>("typed"); // "server": the test server's URI
-    QTest::addColumn<QString>("told");  // a piece of the message, empty when none
-    QTest::newRow("not a URI") << "staff.mdb" << QStringLiteral("「postgresql://」で始まる");
-    QTest::newRow("no server there") << "postgresql://morvek@127.0.0.1:1/none" << QStringLiteral("を開けません。");
-    QTest::newRow("the server's register") << "server" << QString();
+    QTest::addColumn<QString>("typed");    // "server": the test server's URI
+    QTest::addColumn<QString>("password"); // typed apart
+    QTest::addColumn<bool>("save");        // パスワードを保存する
+    QTest::addColumn<QString>("told");     // a piece of the message, empty when none
+    QTest::newRow("not a URI") << "staff.mdb" << QString() << false << QStringLiteral("「postgresql://」で始まる");
+    QTest::newRow("no server there") << "postgresql://morvek@127.0.0.1:1/none" << QString() << false
+                                     << QStringLiteral("を開けません。");
+    QTest::newRow("password in the URI, unencoded")
+        << "postgresql://morvek:Zq/9#x?@127.0.0.1:1/none" << QString() << true << QStringLiteral("を開けません。");
+    QTest::newRow("the server's register") << "server" << QString() << false << QString();
+    QTest::newRow("the server's register, password kept") << "server"
+                                                          << "apart" << true << QString();
+    QTest::newRow("the server's register, password not kept") << "server"
+                                                              << "apart" << false << QString();
 }
 
-// The menu's way to a register on a server: used and remembered only when it is usable.
+// The menu's way to a register on a server: used and remembered only when it is
+// usable; its password never in a message or the settings, and in PostgreSQL's
+// password file only when the user ticks the box.
 void TestStartup::serverChosenFromTheMenu()
 {
     QFETCH(QString, typed);
+    QFETCH(QString, password);
+    QFETCH(bool, save);
     QFETCH(QString, told);
-    if (typed == QLatin1String("server")) {
+    const QString pgpass = QDir::current().filePath(QStringLiteral("pgpass"));
+    QFile::remove(pgpass);
+    qputenv("PGPASSFILE", QFile::encodeName(pgpass));
+    const bool onServer = typed == QLatin1String("server");
+    if (onServer) {
         typed = TestServerUri();
         if (typed.isEmpty())
             QSKIP("PostgreSQL not tested: set MORVEK_TEST_PGURI (scripts/test.sh starts a server)");
         ClearTestServer(typed);
         CSchema::CreateDatabaseFile(typed);
+        if (password == QLatin1String("apart")) {
+            password = CServerUri::Password(typed);
+            typed = CServerUri::WithoutPassword(typed);
+        }
     }
+    const QString secret = !password.isEmpty() ? password : CServerUri::Password(typed);
     const QString file = QDir::current().filePath(QStringLiteral("odata.mdb"));
     CSchema::CreateDatabaseFile(file);
     CMorvekApp::Settings()->setValue(QStringLiteral("Database/Path"), file);
@@ -608,9 +634,11 @@ void TestStartup::serverChosenFromTheMenu()
     }
     QStringList texts;
     {
-        CDialogAnswers answers([typed](QDialog &dialog) -> int {
-            if (auto *input = qobject_cast<QInputDialog *>(&dialog)) {
-                input->setTextValue(typed);
+        CDialogAnswers answers([typed, password, save](QDialog &dialog) -> int {
+            if (auto *server = qobject_cast<CServerDlg *>(&dialog)) {
+                server->UriEdit()->setText(typed);
+                server->PasswordEdit()->setText(password);
+                server->SaveBox()->setChecked(save);
                 return QDialog::Accepted;
             }
             return QMessageBox::Ok;
@@ -622,12 +650,44 @@ void TestStartup::serverChosenFromTheMenu()
     QCOMPARE(texts.size(), used ? 1 : 2); // the question, then the refusal if any
     if (!used)
         QVERIFY2(texts[1].contains(told), qPrintable(texts[1]));
-    QCOMPARE(theApp()->m_strDatabasePath, used ? typed : file);
-    QCOMPARE(CDaoRecordset::ApplicationDatabasePath(), used ? typed : file);
-    QCOMPARE(StoredPath(), used ? typed : file);
+    const QString entered = CServerUri::WithPassword(typed, password);
+    QCOMPARE(theApp()->m_strDatabasePath, used ? entered : file);
+    QCOMPARE(CDaoRecordset::ApplicationDatabasePath(), used ? entered : file);
+    QCOMPARE(StoredPath(), used ? CServerUri::WithoutPassword(typed) : file);
     QCOMPARE(theApp()->GetMainFrame()->GetChildFrames().size(), 1);
-    if (used)
-        ClearTestServer(typed);
+    // The test server's password is also its user's name, which may show; the unencoded one must not, in part either.
+    const QString leak = secret == CServerUri::UserName(typed) ? QLatin1Char(':') + secret + QLatin1Char('@') : secret;
+    CMorvekApp::Settings()->sync();
+    const QByteArray settings = ReadFile(CMorvekApp::Settings()->fileName());
+    QVERIFY(leak.isEmpty() || !settings.contains(leak.toUtf8()));
+    QVERIFY(!settings.contains("Zq") && !settings.contains("9#x"));
+    for (const QString &text : texts) {
+        QVERIFY2(leak.isEmpty() || !text.contains(leak), qPrintable(text));
+        QVERIFY2(!text.contains(QStringLiteral("Zq")) && !text.contains(QStringLiteral("9#x")), qPrintable(text));
+    }
+    QCOMPARE(QFileInfo::exists(pgpass), used && save && !secret.isEmpty());
+    if (QFileInfo::exists(pgpass)) {
+        QCOMPARE(QFileInfo(pgpass).permissions(),
+                 QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
+        QVERIFY(ReadFile(pgpass).endsWith(":" + CPgPassFile::Escaped(secret).toUtf8() + "\n"));
+    }
+    if (used && onServer)
+        ClearTestServer(entered);
+}
+
+// A password an older version left in the settings is used once and not kept, nor shown.
+void TestStartup::storedPasswordIsDropped()
+{
+    CMorvekApp::Settings()->setValue(QStringLiteral("Database/Path"),
+                                     QStringLiteral("postgresql://morvek:Zq9secret@127.0.0.1:1/none"));
+    CDialogAnswers answers([](QDialog &) { return QMessageBox::Ok; });
+    QVERIFY(theApp()->InitInstance());
+    QCOMPARE(StoredPath(), QStringLiteral("postgresql://morvek@127.0.0.1:1/none"));
+    CMorvekApp::Settings()->sync();
+    QVERIFY(!ReadFile(CMorvekApp::Settings()->fileName()).contains("Zq9secret"));
+    QVERIFY(!answers.Texts().isEmpty()); // nothing listens there
+    for (const QString &text : answers.Texts())
+        QVERIFY2(!text.contains(QStringLiteral("Zq9secret")), qPrintable(text));
 }
 
 int main(int argc, char *argv[])
