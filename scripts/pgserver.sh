@@ -2,6 +2,8 @@
 # A throw-away PostgreSQL 15 cluster for the tests, on localhost in a temporary folder.
 #   eval "$(bash scripts/pgserver.sh start)"   # exports MORVEK_TEST_PGURI and MORVEK_PGDATA
 #   bash scripts/pgserver.sh stop "$MORVEK_PGDATA"
+#   bash scripts/pgserver.sh halt "$MORVEK_PGDATA"     # the server goes away, its data and port stay
+#   bash scripts/pgserver.sh resume "$MORVEK_PGDATA"   # and comes back
 # PostgreSQL refuses to run as root: as root the cluster belongs to the postgres user.
 set -euo pipefail
 bin=/usr/lib/postgresql/15/bin
@@ -40,13 +42,24 @@ start)
   echo "export MORVEK_PGDATA=$data"
   echo "export MORVEK_TEST_PGURI=postgresql://morvek:morvek@localhost:$port/register_test"
   ;;
+halt)
+  data="${2:?data folder}"
+  as_owner "$bin/pg_ctl" -D "$data" -m immediate -w stop >/dev/null 2>&1
+  ;;
+resume)
+  data="${2:?data folder}"
+  # On the port it was started on first (postmaster.opts outlives the stop).
+  port="$(sed -n 's/.*"-p" "\([0-9]*\)".*/\1/p' "$data/postmaster.opts")"
+  as_owner "$bin/pg_ctl" -D "$data" -l "$data/server.log" -w \
+    -o "-k /tmp -p ${port:?no port in postmaster.opts} -c listen_addresses=localhost -c fsync=off" start >/dev/null
+  ;;
 stop)
   data="${2:?data folder}"
   as_owner "$bin/pg_ctl" -D "$data" -m immediate -w stop >/dev/null 2>&1 || true
   rm -rf "$data"
   ;;
 *)
-  echo "usage: $0 start | stop DATA" >&2
+  echo "usage: $0 start | stop DATA | halt DATA | resume DATA" >&2
   exit 2
   ;;
 esac
